@@ -178,6 +178,9 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
                                                               : ErrorReports::boxText(r, desc, writesTakenInRequest > 0);
         if (r.saysNoAnswer)
             text += QLatin1Char(' ') + tr(ErrorReports::kNoAnswerText);
+        // The read's own name in place of the box's: the line's part after it.
+        if (r.cause && unnamedRead && !readFailure.isEmpty())
+            text += QLatin1Char(' ') + tr(r.cause);
         QString said = (r.requestRefused && noted && op->noteTellsWrites()) || lackedOnly
                            ? text
                            : withNote(text, operation, writesTakenInRequest > 0 || r.mayHold || r.takenUnread);

@@ -107,6 +107,12 @@ Reaction notSent(int kind, bool refused)
 // the read stopped there. The window names the read the user asked for; a
 // read nobody named (the window's own status refresh) ends the connection,
 // as a silent device's always did.
+// The line's part in a failed read, or none.
+const char *lineCause(int ret)
+{
+    return ret == READ_NOISE ? kNoiseText : ret == READ_OTHER_KIND ? kOtherKindText : nullptr;
+}
+
 Reaction readUnanswered(const char *text)
 {
     Reaction r = box(text);
@@ -174,6 +180,10 @@ Reaction reactionOfType(int type, int ret, int kind)
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set command failed."));
     case CMDERR_READ_COMMAND:
         r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read command failed."));
+        if (ret == READ_NOISE || ret == READ_OTHER_KIND) {
+            r.cause = lineCause(ret);
+            return r;
+        }
         r.disconnect = true;
         r.saysNoAnswer = ret == READ_UNANSWERED;
         r.ended = r.saysNoAnswer ? kSilentText : nullptr;
@@ -213,14 +223,21 @@ Reaction reactionOfType(int type, int ret, int kind)
                 r.stopStatusRefresh = true;
             return r;
         }
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
+        r = box(QT_TRANSLATE_NOOP("korvenaMain", "Read %1 failed."));
+        r.cause = lineCause(ret);
+        return r;
     case CMDERR_SET_APPLICATION:
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "Set Application failed."));
     case CMDERR_READ_FAILED:
-        return box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to read."));
+        r = box(QT_TRANSLATE_NOOP("korvenaMain", "Failed to read."));
+        r.cause = lineCause(ret);
+        return r;
     case CMDERR_WRITE_ITEM:
         return failedWrite(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
     case CMDERR_READ_ITEM:
+        r = box(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
+        r.cause = lineCause(ret);
+        return r;
     case CMDERR_FILE:
         return box(QT_TRANSLATE_NOOP("korvenaMain", "%1 failed."));
     case CMDERR_LINK_LOST:
@@ -344,7 +361,9 @@ Reaction reactionFor(int type, int ret, int kind)
     }
     // Whichever kind of failed write reported it, a SET the device left
     // unanswered is said so, after the write's own text.
-    r.mayHold = r.mayHold || (r.failedWrite && ret == SET_UNANSWERED);
+    r.mayHold = r.mayHold || (r.failedWrite && (ret == SET_UNANSWERED || ret == SET_OTHER_KIND));
+    if (r.failedWrite && ret == SET_OTHER_KIND)
+        r.cause = kOtherKindText;
     // ... and one it took, whose read-back it left unanswered, as taken.
     if (r.failedWrite && ret == SET_TAKEN_UNREAD) {
         r.box = type == CMDERR_SET_APPLICATION ? kTakenUnreadUnnamedText : kTakenUnreadText;
@@ -362,6 +381,8 @@ QString boxText(const Reaction &reaction, const QString &desc, bool writesBefore
     QString text = QCoreApplication::translate("korvenaMain", reaction.box);
     if (text.contains(QLatin1String("%1")))
         text = text.arg(desc);
+    if (reaction.cause)
+        text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", reaction.cause);
     if (reaction.failedWrite && writesBefore)
         text += QLatin1Char(' ') + QCoreApplication::translate("korvenaMain", kWrittenBeforeText);
     else if (reaction.saysNothingWritten)

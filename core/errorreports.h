@@ -64,6 +64,9 @@ struct Reaction {
     // ... and the box, which names a read, says it after its text
     // (kNoAnswerText).
     bool saysNoAnswer = false;
+    // The line's part in a failed read or write, said right after the box's
+    // text (kNoiseText, kOtherKindText).
+    const char *cause = nullptr;
 };
 
 // The result codes of the NFC operations.
@@ -156,6 +159,12 @@ inline constexpr const char *kLoginRefusedText = "The password is wrong. Please 
 inline constexpr const char *kReadRefusedText = " Failed to acquire device information, please try again.";
 // After the box of a read the device left unanswered (saysNoAnswer).
 inline constexpr const char *kNoAnswerText = "The device did not answer.";
+// After the box of a read whose answer noise on the line garbled
+// (READ_NOISE), or that a reply of another kind took the place of
+// (READ_OTHER_KIND, and a write's SET_OTHER_KIND): the device is there,
+// and the connection stays.
+inline constexpr const char *kNoiseText = "Noise on the line garbled the device's answer.";
+inline constexpr const char *kOtherKindText = "A reply of another kind came in place of the device's answer.";
 // Once a connection, when its line first carries a reply no request took;
 // before a page was read (nothing to read again), kLineRepeatsText without
 // its last sentence.

@@ -48,6 +48,8 @@ void LineJudge::requestSent()
     // was let finish or dropped.
     buffer.clear();
     state = Phase::Reading;
+    copyPending = false;
+    otherKindDuring = false;
 }
 
 void LineJudge::exchangeEnded(bool lineStays)
@@ -56,6 +58,18 @@ void LineJudge::exchangeEnded(bool lineStays)
         owedType = awaited;
         owedLengths = awaitedLengths;
     }
+    cause = state == Phase::Failed                          ? Cause::Noise
+            : state == Phase::Reading && otherKindDuring ? Cause::OtherKind
+                                                           : Cause::None;
+    // A copy that came while the request waited for an answer that never
+    // came may have been sent in its place: no repeat is known of it.
+    if (copyPending && state == Phase::Reading) {
+        copyPending = false;
+        if (cause == Cause::None)
+            cause = Cause::OtherKind;
+    }
+    copyPending = false;
+    otherKindDuring = false;
     awaited = 0;
     awaitedLengths = DvpFrame::ReplyLengths();
     state = Phase::Idle;
@@ -122,7 +136,7 @@ void LineJudge::readFrames()
         // none at all (another host's request) is not this request's answer:
         // the wait goes on for its own.
         if (reply)
-            noteStray(p);
+            noteStray(frame, p);
     }
 }
 
@@ -146,6 +160,16 @@ void LineJudge::take(const QByteArray &frame, const DvpFrame::Parsed &p, Phase p
 {
     taken = frame;
     state = phase;
+    // The request has its answer: a copy that came while it waited was one.
+    if (copyPending) {
+        copyPending = false;
+        repeatSeen = true;
+    }
+    if (recent.contains(frame))
+        copyTaken = true;
+    lastTakenType = awaited;
+    lastTakenLengths = awaitedLengths;
+    carried(frame);
     // The device answers in turn: an answer owed to a request that could not
     // have taken this frame would have come before it.
     if (owedType != 0 && !DvpFrame::answers(owedType, p, owedLengths)
@@ -168,15 +192,27 @@ void LineJudge::judgeWaiting()
         buffer.remove(0, length);
         const DvpFrame::Parsed p = parsed(frame);
         if (p.code == DVP_PARSE_OK && (p.type & DVP_REPLY_FLAG) != 0 && DvpFrame::knownReply(p.type))
-            noteStray(p);
+            noteStray(frame, p);
     }
 }
 
-void LineJudge::noteStray(const DvpFrame::Parsed &p)
+void LineJudge::carried(const QByteArray &frame)
+{
+    recent.prepend(frame);
+    if (recent.size() > kRecentReplies)
+        recent.removeLast();
+}
+
+void LineJudge::noteStray(const QByteArray &frame, const DvpFrame::Parsed &p)
 {
     // The device's "ignored" frame answers no request: it shifts nothing.
     if (p.type == DVP_REPLY_IGNORED)
         return;
+    // A copy of a reply the line carried a little before, or the own answer
+    // of the last request to take one, pushed out by a copy taken earlier.
+    const bool copy = recent.contains(frame)
+                      || (copyTaken && lastTakenType != 0 && DvpFrame::answers(lastTakenType, p, lastTakenLengths));
+    carried(frame);
     if (p.type == DVP_REPLY_GET)
         ++seen.get;
     else if (p.type == DVP_REPLY_SET || p.type == DVP_REPLY_LOGIN || p.type == DVP_REPLY_IMAGE)
@@ -189,5 +225,17 @@ void LineJudge::noteStray(const DvpFrame::Parsed &p)
         owedType = 0;
         return;
     }
-    repeatSeen = true;
+    strayed = true;
+    if (!copy) {
+        if (state == Phase::Reading)
+            otherKindDuring = true;
+        return;
+    }
+    // While a request waits, the copy may stand in place of its answer (a
+    // device that sent the frame there): it is a repeat once the request
+    // takes its own.
+    if (state == Phase::Reading)
+        copyPending = true;
+    else
+        repeatSeen = true;
 }

@@ -11,9 +11,17 @@
 //
 // On a line that never carried a stray, an answer of its request's kind and
 // length is its answer: nothing is asked twice and nothing is timed. Once a
-// stray has come, the line repeats answers (a bridge that sends frames
-// twice, another program on a shared line), and the link asks the device
-// again rather than trusting what came: the judge only keeps the count.
+// stray has come, what the line carries is doubtful, and the link asks the
+// device again rather than trusting what came: the judge only keeps the
+// count. The line is said to repeat answers (a bridge that sends frames
+// twice, another program on a shared line) only when a stray copies a reply
+// it carried a little before (one of its last few), whole, or is the
+// answer a copy pushed out (a copy taken as a later request's answer
+// shifts every answer after it by one, and the last request's own comes as
+// a stray that fits it). A stray that copies
+// nothing (a reply of another kind where an answer belongs) leaves the line
+// doubtful and says nothing of repeats; so does a copy that came while a
+// request waited whose own answer then never came: it stood in its place.
 //
 // A request that gave up on its answer (its wait ran out, the line still
 // there) is owed that answer: it may still come and stand in for a later
@@ -27,11 +35,17 @@
 #include "link/dvpframe.h"
 
 #include <QByteArray>
+#include <QVector>
 
 #include <cstdint>
 
 class LineJudge {
 public:
+    // Why the last exchange took no answer, where the line told: noise (bytes
+    // that begin no frame, or a broken frame), or a reply of another kind (a
+    // stray that copied nothing) in place of its answer.
+    enum class Cause { None, Noise, OtherKind };
+
     enum class Phase {
         Idle,       // no request waits: a reply is one no request asked for
         Reading,    // a request went out and waits for its answer
@@ -86,21 +100,27 @@ public:
 
     // ---- The line ----
     const Strays &strays() const { return seen; }
-    // The line has carried a reply no request took that was no late answer
-    // owed: it repeats answers.
+    // The line has carried a stray that copies a reply it carried: it
+    // repeats answers.
     bool repeats() const { return repeatSeen; }
     // A request gave up on its answer, which may still come.
     bool answerOwed() const { return owedType != 0; }
     // A frame the line carries may not be the answer of the request that
-    // takes it: the line repeats, or an answer is owed.
-    bool doubtful() const { return repeatSeen || owedType != 0; }
+    // takes it: the line carried a reply no request took that was no late
+    // answer owed (a copy or not), or an answer is owed.
+    bool doubtful() const { return strayed || repeatSeen || owedType != 0; }
+    // Why the last exchange that ended took no answer (None when it took
+    // one, or when nothing but silence came).
+    Cause lastCause() const { return cause; }
 
 private:
     void readFrames();
     // A whole frame the request waiting takes is among the bytes not judged yet.
     bool fittingAnswerWaits() const;
     void take(const QByteArray &frame, const DvpFrame::Parsed &p, Phase phase);
-    void noteStray(const DvpFrame::Parsed &p);
+    void noteStray(const QByteArray &frame, const DvpFrame::Parsed &p);
+    // A reply the line carried, kept as one a copy may come of.
+    void carried(const QByteArray &frame);
 
     // Bytes no frame has taken yet.
     QByteArray buffer;
@@ -111,6 +131,25 @@ private:
 
     Strays seen;
     bool repeatSeen = false;
+    // A stray that was no late answer owed has come.
+    bool strayed = false;
+    // The last replies the line carried, the newest first: a bridge sends its
+    // copy a little later, and on a quick line a few exchanges may go
+    // between.
+    static constexpr int kRecentReplies = 16;
+    QVector<QByteArray> recent;
+    // A request took a copy of the reply before it as its answer (or an
+    // answer alike to it), a request of this type and lengths the last to
+    // take one: a stray that fits it may be the own answer pushed out.
+    bool copyTaken = false;
+    uint8_t lastTakenType = 0;
+    DvpFrame::ReplyLengths lastTakenLengths;
+    // A copy came while the request waited: a repeat once the request takes
+    // its own answer, none if it takes none.
+    bool copyPending = false;
+    // A stray that copied nothing came while the request waited.
+    bool otherKindDuring = false;
+    Cause cause = Cause::None;
     // The request type that gave up on its answer, and its reply lengths.
     uint8_t owedType = 0;
     DvpFrame::ReplyLengths owedLengths;

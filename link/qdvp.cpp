@@ -196,6 +196,7 @@ void qdvp::beginOperation()
     opWrites = 0;
     finding = Finding();
     opUnanswered = false;
+    opCause = LineJudge::Cause::None;
     inStepAt = judge.strays();
     sinceInStep = 0;
     refusedSinceInStep = false;
@@ -600,6 +601,8 @@ int qdvp::exchange(uint8_t type, const uint8_t *payload, uint16_t len, int buffe
     const int result = waited ? dvp_wait_reply() : (replyArrived ? int(replyResult) : 0);
     if (waited) {
         judge.exchangeEnded(port->isOpen() && !Timing::stopRequested());
+        if (opCause == LineJudge::Cause::None)
+            opCause = judge.lastCause();
         ++sinceInStep;
         if (!replyArrived && port->isOpen() && !Timing::stopRequested())
             opUnanswered = true;

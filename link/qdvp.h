@@ -496,6 +496,9 @@ public:
     int readCurrent(const QByteArray &get, QByteArray *payload);
     // What the line carried, as judged.
     const LineJudge &lineJudge() const { return judge; }
+    // Why the operation's first exchange that took no answer took none,
+    // where the line told: noise, or a reply of another kind in its place.
+    LineJudge::Cause operationCause() const { return opCause; }
 
     // ---- A write's plan ----
     // While planning, nothing goes to the line: a SET is noted and taken, a
@@ -672,6 +675,7 @@ private:
     Finding finding;
     // A request of the operation went unanswered, the line still there.
     bool opUnanswered = false;
+    LineJudge::Cause opCause = LineJudge::Cause::None;
     int opWrites = 0;
     int takenWrites = 0;
     // The strays the line had carried when what the operation took was last

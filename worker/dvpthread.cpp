@@ -258,6 +258,19 @@ void dvpThread::report(int count, int type, const QString &desc)
     // with a frame that is none of its answers. The device is on the line.
     if (failure && !silent && type == CMDERR_LINK_LOST && count == -1 && portStays())
         count = READ_REFUSED;
+    // A read that failed where the line carried noise, or a reply of another
+    // kind, in place of an answer: the cause is said, and the device, which
+    // is on the line, stays connected.
+    if (failure && !silent && count == -1
+        && (type == CMDERR_READ_FIELD || type == CMDERR_READ_COMMAND || type == CMDERR_READ_ITEM
+            || type == CMDERR_READ_FAILED)
+        && portStays()) {
+        const LineJudge::Cause cause = qdvp->operationCause();
+        if (cause == LineJudge::Cause::Noise)
+            count = READ_NOISE;
+        else if (cause == LineJudge::Cause::OtherKind)
+            count = READ_OTHER_KIND;
+    }
     if (operationRunning && failure && type != CMDERR_UNCERTAIN) {
         // A failure may come of an answer another request took: the
         // operation is settled first, and an uncertain one is told as that
@@ -274,7 +287,8 @@ void dvpThread::report(int count, int type, const QString &desc)
     // answer: the device may hold the value, and the count says so.
     const bool writeFailure = setFailure(type) || type == CMDERR_PASSWORD;
     if (writeFailure && count == -1 && !nfcSession && qdvp && qdvp->isSetUnanswered() && !qdvp->isPortLost())
-        count = SET_UNANSWERED;
+        count = setFailure(type) && qdvp->operationCause() == LineJudge::Cause::OtherKind ? SET_OTHER_KIND
+                                                                                          : SET_UNANSWERED;
     // A failure that comes of GETs the device answered at a length no form
     // of the value has is told as those answers, each once: the box names
     // the value, and says whether the device has none of it or answered
@@ -695,6 +709,13 @@ void dvpThread::runQueued(const PendingCall &call)
                 report(-1, CMDERR_READ_FIELD);
                 unaskedSilence = false;
             }
+            // A read the user asked for that failed where the line carried
+            // noise, or a reply of another kind, in place of an answer, and
+            // said nothing yet: its box says the cause (report() takes it
+            // from the link), naming the read.
+            if (onlyReads(next.type) && !failureReported && requestFailed && !ownRead && qdvp && !nfcSession
+                && qdvp->operationCause() != LineJudge::Cause::None)
+                report(-1, CMDERR_READ_FIELD);
             // Once per operation, after its last answer: on a line that
             // repeats, what it took is settled before anything of it counts.
             const bool certain = operationCertain();

@@ -141,6 +141,10 @@ constexpr int SET_UNANSWERED = -3;
 // unanswered, the port still there: it took the value, and whether it holds
 // it cannot be told. The write stopped there.
 constexpr int SET_TAKEN_UNREAD = -9;
+// ... and as SET_UNANSWERED, where a reply of another kind came in place of
+// the SET's answer: the device may hold the value, and the box says what
+// came.
+constexpr int SET_OTHER_KIND = -12;
 
 // The count of commandError(count, CMDERR_LINK_LOST) for a read told as a
 // lost line (the status read, the RK44-P4's analog inputs) that failed on a
@@ -160,6 +164,15 @@ constexpr int READ_UNANSWERED = -5;
 // where it has a name, as it does for a read the user asked for, and says
 // nothing otherwise.
 constexpr int READ_UNANSWERED_UNASKED = -8;
+
+// The count of a read's failure (commandError(count, CMDERR_READ_FIELD,
+// CMDERR_READ_COMMAND, CMDERR_READ_ITEM or CMDERR_READ_FAILED)) when a GET
+// of the request took no answer because
+// the line carried noise where it belonged (READ_NOISE), or a reply of
+// another kind in its place (READ_OTHER_KIND), the port still there: the
+// device is on the line, and the box says the cause.
+constexpr int READ_NOISE = -10;
+constexpr int READ_OTHER_KIND = -11;
 
 // Connection phases of retConnect(ret, ok).
 enum ConnectPhase {

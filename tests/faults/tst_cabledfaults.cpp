@@ -219,12 +219,12 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("status: an answer 1.3 waits late") << StatusRead << "slow=WAITx1.3@get:0x72*1" << false
                                                       << QStringList{readStatusFailed + kNoAnswer} << QString();
     // A reply of another kind where the answer belongs is one no request
-    // took: the line repeats, said first, then the read that failed.
+    // took, and copies no answer the line carried: the read that failed is
+    // said, never that the line repeats.
     QTest::newRow("status: a SET reply instead of the answer") << StatusRead << "reply-kind=0x85@get:0x72*1" << false
-                                                              << QStringList{lineRepeats, readStatusFailed}
-                                                              << kNotAcquired;
+                                                              << QStringList{readStatusFailed} << kNotAcquired;
     QTest::newRow("status: a login reply instead of the answer") << StatusRead << "reply-kind=0x81@get:0x72*1"
-                                                                << false << QStringList{lineRepeats, readStatusFailed}
+                                                                << false << QStringList{readStatusFailed}
                                                                 << kNotAcquired;
     QTest::newRow("status: noise before an answer") << StatusRead << "garbage@get:0x72*1" << false
                                                     << QStringList{readStatusFailed} << kNotAcquired;
@@ -256,11 +256,15 @@ void TestCabledFaults::faultThroughTheWindow_data()
                                                                  << QStringList{readCommandFailed} << kDisconnected;
     QTest::newRow("commands: an answer three waits late") << CommandsRead << "slow=WAITx3@get*1" << false
                                                           << QStringList{readCommandFailed + kNoAnswer} << kSilent;
-    QTest::newRow("commands: a SET reply instead of the answer") << CommandsRead << "reply-kind=0x85@get*1" << false
-                                                                << QStringList{lineRepeats, readCommandFailed}
-                                                                << kDisconnected;
-    QTest::newRow("commands: noise before an answer") << CommandsRead << "garbage@get*1" << false
-                                                      << QStringList{readCommandFailed} << kDisconnected;
+    // A reply of another kind, or noise, where the answer belongs: the read
+    // says so, and the device, which is on the line, stays connected.
+    QTest::newRow("commands: a SET reply instead of the answer")
+        << CommandsRead << "reply-kind=0x85@get*1" << false
+        << QStringList{readCommandFailed + QLatin1Char(' ') + QLatin1String(ErrorReports::kOtherKindText)}
+        << QString();
+    QTest::newRow("commands: noise before an answer")
+        << CommandsRead << "garbage@get*1" << false
+        << QStringList{readCommandFailed + QLatin1Char(' ') + QLatin1String(ErrorReports::kNoiseText)} << QString();
     QTest::newRow("commands: no answer") << CommandsRead << "silent@get" << false
                                          << QStringList{readCommandFailed + kNoAnswer} << kSilent;
     // A refused part is named, the other commands are read, and the
@@ -303,14 +307,12 @@ void TestCabledFaults::faultThroughTheWindow_data()
     QTest::newRow("reset: the port pulled") << FactoryReset << "vanish@reset*1" << false
                                             << QStringList{"Attention: Fail to reset!"} << kDisconnected;
     // A frame of another kind in place of the reset's answer is no answer
-    // of it (this device did not reset), and one no request took: the line
-    // repeats, said before the reset's own box.
+    // of it (this device did not reset), and one no request took that
+    // copies nothing: the reset's own box, never that the line repeats.
     QTest::newRow("reset: a login reply instead of its answer") << FactoryReset << "reply-kind=0x81@reset*1"
-                                                                << false << QStringList{lineRepeats, resetUnanswered}
-                                                                << kSilent;
+                                                                << false << QStringList{resetUnanswered} << kSilent;
     QTest::newRow("reset: a GET reply instead of its answer") << FactoryReset << "reply-kind=0x84@reset*1"
-                                                              << false << QStringList{lineRepeats, resetUnanswered}
-                                                              << kSilent;
+                                                              << false << QStringList{resetUnanswered} << kSilent;
     // The device reset and then refused the connection's password (the
     // reset brought back another): it is there, on its cable.
     QTest::newRow("reset: the login after it refused") << FactoryReset << "refuse-login+1*1" << true

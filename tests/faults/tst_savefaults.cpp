@@ -133,9 +133,9 @@ void TestSaveFaults::cleanup()
     // the next one.
     device->clearFaults();
     // A frame of another kind where an answer belongs is a reply no request
-    // took: the line has shown itself one that repeats, and the program asks
-    // the device again from then on. The next row starts on a new
-    // connection, a clean line.
+    // took: what the line carries is doubtful from then on, and the program
+    // asks the device again. The next row starts on a new connection, a
+    // clean line.
     const bool strayOnTheLine = armedFault.startsWith(QLatin1String("reply-kind"));
     armedFault.clear();
     if (QTest::currentTestFailed() || strayOnTheLine) {
@@ -297,19 +297,19 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
         const char *name;
         const char *fault;
         bool unanswered;   // the SET went whole on a port that stayed, and no answer of it came
-        bool stray;        // a reply came that no request took
+        bool stray;        // a reply of another kind came where its answer belongs
     } faults[] = {
         {"refused", "refuse-set%1*1", false, false},
         {"unanswered", "silent@set%1", true, false},
         {"cable pulled", "vanish@set%1*1", false, false},
         // The device does not take the SET and a frame of another kind
         // comes where its answer belongs: for all the line tells, it may
-        // have taken it. That frame is one no request took: the line
-        // repeats, which the window says once, before the failure.
+        // have taken it. That frame copies no answer the line carried: the
+        // box says what came, right after its own text, and never that the
+        // line repeats.
         {"a login reply instead", "reply-kind=0x81@set%1*1", true, true},
         {"a GET reply instead", "reply-kind=0x84@set%1*1", true, true},
     };
-    const QString lineRepeats = QStringLiteral("Attention: ") + QLatin1String(ErrorReports::kLineRepeatsText);
     for (const Save &s : saves) {
         for (const auto &fault : faults) {
             QString faultText = QLatin1String(fault.fault);
@@ -321,14 +321,15 @@ void TestSaveFaults::failedSetIsNeverAGoodSave_data()
                 faultText = faultText.arg(QStringLiteral(":") + at.mid(1));
             else
                 faultText = faultText.arg(QString());
+            QString box = QString::fromLatin1(s.box);
+            if (fault.stray && box != QLatin1String("Password Error"))
+                box += QLatin1Char(' ') + QLatin1String(ErrorReports::kOtherKindText);
             // Writes the device took before the failed one are said.
-            QString box = QString::fromLatin1(s.box) + (s.changedBefore.isEmpty() ? QString() : kWrittenBefore);
+            box += s.changedBefore.isEmpty() ? QString() : kWrittenBefore;
             // A new password the device may hold is said as such.
             if (fault.unanswered)
                 box = box == QLatin1String("Password Error") ? kPasswordMayHold : box + kMayHold;
             QStringList boxes = s.asked;
-            if (fault.stray)
-                boxes << lineRepeats;
             boxes << QStringLiteral("Attention: ") + box;
             QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(s.name), QLatin1String(fault.name))))
                 << s.model << s.open << s.save << faultText << boxes << s.changedBefore;

@@ -1,6 +1,7 @@
 // The link's judge of what the line carries, fed bytes by hand: how it cuts
 // them into frames, which frame a request takes, what counts as a stray and
-// what that makes of the line, and what a request that gave up is owed.
+// what that makes of the line (doubtful, and repeating only where a stray
+// copies a reply it carried), and what a request that gave up is owed.
 
 #include "link/linejudge.h"
 
@@ -32,6 +33,7 @@ QByteArray interval(uint8_t v)
 
 const QByteArray kAnswer = interval(60);
 const QByteArray kOtherAnswer = interval(90);
+const QByteArray kThirdAnswer = interval(120);
 // GET replies of no form of the interval: too short, empty, too long.
 const QByteArray kNoForm = frame(DVP_REPLY_GET, QByteArray("\x3c\x00", 2));
 const QByteArray kEmpty = frame(DVP_REPLY_GET);
@@ -93,6 +95,8 @@ QByteArray named(const QString &name)
 {
     static const QHash<QString, QByteArray> frames{
         {QStringLiteral("answer"), kAnswer},
+        {QStringLiteral("other answer"), kOtherAnswer},
+        {QStringLiteral("third answer"), kThirdAnswer},
         {QStringLiteral("no form"), kNoForm},
         {QStringLiteral("three registers"), kThreeRegisters},
         {QStringLiteral("taken"), kTaken},
@@ -159,6 +163,8 @@ private slots:
     void whatCameBehindTheAnswerIsJudgedAtTheEnd();
     void aRequestThatGaveUpIsOwedItsAnswer_data();
     void aRequestThatGaveUpIsOwedItsAnswer();
+    void aStrayRepeatsOnlyWhereItCopies_data();
+    void aStrayRepeatsOnlyWhereItCopies();
     void lineTime_data();
     void lineTime();
 };
@@ -312,8 +318,10 @@ void TestLineJudge::aRequestTakesOnlyAReplyOfItsKind()
     QCOMPARE(int(line.judge.phase()), phase);
     QCOMPARE(line.judge.answer(), phase == int(Phase::Reading) ? QByteArray() : reply);
     QCOMPARE(line.strays(), strays);
+    // A reply of another kind on a fresh line copies nothing it carried:
+    // what comes is doubtful, and the line is not said to repeat.
     const bool stray = strays != none();
-    QCOMPARE(line.judge.repeats(), stray);
+    QVERIFY(!line.judge.repeats());
     QCOMPARE(line.judge.doubtful(), stray);
     QVERIFY(!line.judge.frameUnderWay());
     // Its own answer, behind the one it did not take, is still taken.
@@ -376,7 +384,9 @@ void TestLineJudge::aReplyOfNoFormGivesWayToAnAnswerBehindIt()
     QCOMPARE(line.judge.answer(), answer);
     line.ends();
     QCOMPARE(line.strays(), strays);
-    QCOMPARE(line.judge.repeats(), strays != none());
+    // None of those strays copies a reply the line carried.
+    QVERIFY(!line.judge.repeats());
+    QCOMPARE(line.judge.doubtful(), strays != none());
     // The GET took its answer, of a form or not: nothing is owed it.
     QVERIFY(!line.judge.answerOwed());
 }
@@ -404,7 +414,8 @@ void TestLineJudge::straysCountedByKind_data()
 void TestLineJudge::straysCountedByKind()
 {
     // Every reply counts, but the device's "ignored" frame and another
-    // host's request; and one that counts marks the line as repeating.
+    // host's request; and one that counts makes the line doubtful. On a
+    // fresh line it copies nothing: the line is not said to repeat.
     QFETCH(QByteArray, reply);
     QFETCH(QList<int>, strays);
     const bool counts = strays != none();
@@ -412,7 +423,7 @@ void TestLineJudge::straysCountedByKind()
         Line idle;
         idle.comes(reply);
         QCOMPARE(idle.strays(), strays);
-        QCOMPARE(idle.judge.repeats(), counts);
+        QVERIFY(!idle.judge.repeats());
         QCOMPARE(idle.judge.doubtful(), counts);
         QVERIFY(!idle.judge.frameUnderWay());
     }
@@ -424,7 +435,8 @@ void TestLineJudge::straysCountedByKind()
         waiting.comes(reply);
         QCOMPARE(waiting.judge.phase(), Phase::Reading);
         QCOMPARE(waiting.strays(), strays);
-        QCOMPARE(waiting.judge.repeats(), counts);
+        QVERIFY(!waiting.judge.repeats());
+        QCOMPARE(waiting.judge.doubtful(), counts);
     }
 }
 
@@ -477,28 +489,29 @@ void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd_data()
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<QList<int>>("strays");
     QTest::addColumn<bool>("underWay");
+    QTest::addColumn<bool>("copy");   // a stray copies the answer: the line repeats
     const int get = DVP_FRAME_GET;
     const int set = DVP_FRAME_SET;
     QTest::newRow("GET, a copy of its answer") << get << kAnswer + kAnswer << kAnswer << QByteArray()
-                                               << QList<int>{1, 0, 0, 0} << false;
+                                               << QList<int>{1, 0, 0, 0} << false << true;
     QTest::newRow("GET, another value's answer") << get << kAnswer + kOtherAnswer << kAnswer << QByteArray()
-                                                 << QList<int>{1, 0, 0, 0} << false;
+                                                 << QList<int>{1, 0, 0, 0} << false << false;
     QTest::newRow("GET, a refusal") << get << kAnswer + kRefused << kAnswer << QByteArray() << QList<int>{0, 1, 0, 0}
-                                    << false;
+                                    << false << false;
     QTest::newRow("SET, a refusal behind its taken") << set << kTaken + kRefused << kTaken << QByteArray()
-                                                     << QList<int>{0, 1, 0, 0} << false;
+                                                     << QList<int>{0, 1, 0, 0} << false << false;
     QTest::newRow("SET, a taken behind its taken") << set << kTaken + kTaken << kTaken << QByteArray()
-                                                   << QList<int>{0, 0, 1, 0} << false;
+                                                   << QList<int>{0, 0, 1, 0} << false << true;
     QTest::newRow("SET, a GET reply and a keep-alive")
-        << set << kTaken + kAnswer + kAlive << kTaken << QByteArray() << QList<int>{1, 0, 0, 1} << false;
-    QTest::newRow("GET, 0xF6") << get << kAnswer + kIgnored << kAnswer << QByteArray() << none() << false;
+        << set << kTaken + kAnswer + kAlive << kTaken << QByteArray() << QList<int>{1, 0, 0, 1} << false << false;
+    QTest::newRow("GET, 0xF6") << get << kAnswer + kIgnored << kAnswer << QByteArray() << none() << false << false;
     QTest::newRow("GET, another host's request") << get << kAnswer + kHostsGet << kAnswer << QByteArray() << none()
-                                                 << false;
-    QTest::newRow("GET, noise") << get << kAnswer + kNoise << kAnswer << QByteArray() << none() << false;
+                                                 << false << false;
+    QTest::newRow("GET, noise") << get << kAnswer + kNoise << kAnswer << QByteArray() << none() << false << false;
     QTest::newRow("GET, a copy's head; its rest found later")
-        << get << kAnswer + kAnswer.left(6) << kAnswer << kAnswer.mid(6) << QList<int>{1, 0, 0, 0} << false;
+        << get << kAnswer + kAnswer.left(6) << kAnswer << kAnswer.mid(6) << QList<int>{1, 0, 0, 0} << false << true;
     QTest::newRow("GET, a copy's head only") << get << kAnswer + kAnswer.left(6) << kAnswer << QByteArray() << none()
-                                             << true;
+                                             << true << false;
 }
 
 void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd()
@@ -509,6 +522,7 @@ void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd()
     QFETCH(QByteArray, after);
     QFETCH(QList<int>, strays);
     QFETCH(bool, underWay);
+    QFETCH(bool, copy);
     Line line;
     line.ask(uint8_t(type), type == DVP_FRAME_GET ? kIntervalGet : kIntervalSet);
     line.comes(read);
@@ -520,65 +534,66 @@ void TestLineJudge::whatCameBehindTheAnswerIsJudgedAtTheEnd()
     line.ends();
     line.comes(after);
     QCOMPARE(line.strays(), strays);
-    QCOMPARE(line.judge.repeats(), strays != none());
+    QCOMPARE(line.judge.repeats(), copy);
+    QCOMPARE(line.judge.doubtful(), strays != none());
     QCOMPARE(line.judge.frameUnderWay(), underWay);
 }
 
 void TestLineJudge::aRequestThatGaveUpIsOwedItsAnswer_data()
 {
     // A session on the line (play()); then whether an answer is owed,
-    // whether the line repeats, and the strays counted.
+    // whether a stray that was no owed answer came, whether the line
+    // repeats (a stray copied a reply it carried), and the strays counted.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("owed");
+    QTest::addColumn<bool>("strayed");
     QTest::addColumn<bool>("repeats");
     QTest::addColumn<QList<int>>("strays");
     const QList<int> oneGet{1, 0, 0, 0};
-    QTest::newRow("GET gave up") << QStringList{"get", "ends"} << true << false << none();
-    QTest::newRow("GET failed on noise") << QStringList{"get", "noise", "ends"} << true << false << none();
-    QTest::newRow("GET answered") << QStringList{"get", "answer", "ends"} << false << false << none();
-    QTest::newRow("GET answered with no form") << QStringList{"get", "no form", "ends"} << false << false << none();
-    QTest::newRow("GET gave up as the line went") << QStringList{"get", "line gone"} << false << false << none();
-    QTest::newRow("GET's late answer found") << QStringList{"get", "ends", "answer"} << false << false << oneGet;
+    QTest::newRow("GET gave up") << QStringList{"get", "ends"} << true << false << false << none();
+    QTest::newRow("GET failed on noise") << QStringList{"get", "noise", "ends"} << true << false << false << none();
+    QTest::newRow("GET answered") << QStringList{"get", "answer", "ends"} << false << false << false << none();
+    QTest::newRow("GET answered with no form") << QStringList{"get", "no form", "ends"} << false << false << false << none();
+    QTest::newRow("GET gave up as the line went") << QStringList{"get", "line gone"} << false << false << false << none();
+    QTest::newRow("GET's late answer found") << QStringList{"get", "ends", "answer"} << false << false << false << oneGet;
     QTest::newRow("GET's late answer while a SET waits")
-        << QStringList{"get", "ends", "set", "answer", "taken", "ends"} << false << false << oneGet;
+        << QStringList{"get", "ends", "set", "answer", "taken", "ends"} << false << false << false << oneGet;
     QTest::newRow("GET's late answer found twice")
-        << QStringList{"get", "ends", "answer", "answer"} << false << true << QList<int>{2, 0, 0, 0};
+        << QStringList{"get", "ends", "answer", "answer"} << false << true << true << QList<int>{2, 0, 0, 0};
     QTest::newRow("GET's late answer after the line went")
-        << QStringList{"get", "line gone", "answer"} << false << true << oneGet;
+        << QStringList{"get", "line gone", "answer"} << false << true << false << oneGet;
     QTest::newRow("GET gave up, a reply of no form of it found")
-        << QStringList{"get", "ends", "no form"} << true << true << oneGet;
+        << QStringList{"get", "ends", "no form"} << true << true << false << oneGet;
     QTest::newRow("GET gave up, a SET's taken found")
-        << QStringList{"get", "ends", "taken"} << true << true << QList<int>{0, 0, 1, 0};
+        << QStringList{"get", "ends", "taken"} << true << true << false << QList<int>{0, 0, 1, 0};
     // The device answers in turn: an answer the owed one could not be
     // means the owed one will not come.
-    QTest::newRow("GET gave up, a SET took its taken") << QStringList{"get", "ends", "set", "taken", "ends"} << false
-                                                       << false << none();
+    QTest::newRow("GET gave up, a SET took its taken") << QStringList{"get", "ends", "set", "taken", "ends"} << false << false << false << none();
     QTest::newRow("GET gave up, a SET took its taken, then the late answer")
-        << QStringList{"get", "ends", "set", "taken", "ends", "answer"} << false << true << oneGet;
+        << QStringList{"get", "ends", "set", "taken", "ends", "answer"} << false << true << false << oneGet;
     QTest::newRow("GET gave up, a login took its answer")
-        << QStringList{"get", "ends", "login", "logged in", "ends"} << false << false << none();
+        << QStringList{"get", "ends", "login", "logged in", "ends"} << false << false << false << none();
     // What a request took could be the owed answer itself.
     QTest::newRow("GET gave up, the next GET took an answer")
-        << QStringList{"get", "ends", "get", "answer", "ends"} << true << false << none();
+        << QStringList{"get", "ends", "get", "answer", "ends"} << true << false << false << none();
     QTest::newRow("GET gave up, the next GET took an answer, then another came")
-        << QStringList{"get", "ends", "get", "answer", "ends", "answer"} << false << false << oneGet;
+        << QStringList{"get", "ends", "get", "answer", "ends", "answer"} << false << false << false << oneGet;
     QTest::newRow("GET gave up, another value's GET took its answer")
-        << QStringList{"get", "ends", "get registers", "three registers", "ends"} << true << false << none();
+        << QStringList{"get", "ends", "get registers", "three registers", "ends"} << true << false << false << none();
     QTest::newRow("GET gave up, the next GET took one of no form")
-        << QStringList{"get", "ends", "get", "no form", "ends"} << true << false << none();
+        << QStringList{"get", "ends", "get", "no form", "ends"} << true << false << false << none();
     QTest::newRow("GET gave up, a SET took a refusal")
-        << QStringList{"get", "ends", "set", "refused", "ends"} << true << false << none();
+        << QStringList{"get", "ends", "set", "refused", "ends"} << true << false << false << none();
     QTest::newRow("GET gave up, a SET took a refusal, then the late answer")
-        << QStringList{"get", "ends", "set", "refused", "ends", "answer"} << false << false << oneGet;
-    QTest::newRow("SET gave up") << QStringList{"set", "ends"} << true << false << none();
-    QTest::newRow("SET's late taken found") << QStringList{"set", "ends", "taken"} << false << false
-                                            << QList<int>{0, 0, 1, 0};
+        << QStringList{"get", "ends", "set", "refused", "ends", "answer"} << false << false << false << oneGet;
+    QTest::newRow("SET gave up") << QStringList{"set", "ends"} << true << false << false << none();
+    QTest::newRow("SET's late taken found") << QStringList{"set", "ends", "taken"} << false << false << false << QList<int>{0, 0, 1, 0};
     QTest::newRow("SET gave up, the next GET took a refusal")
-        << QStringList{"set", "ends", "get", "refused", "ends"} << true << false << none();
+        << QStringList{"set", "ends", "get", "refused", "ends"} << true << false << false << none();
     QTest::newRow("SET gave up, a GET took its answer") << QStringList{"set", "ends", "get", "answer", "ends"}
-                                                        << false << false << none();
+                                                        << false << false << false << none();
     QTest::newRow("SET gave up, a GET took its answer, then the late taken")
-        << QStringList{"set", "ends", "get", "answer", "ends", "taken"} << false << true << QList<int>{0, 0, 1, 0};
+        << QStringList{"set", "ends", "get", "answer", "ends", "taken"} << false << true << false << QList<int>{0, 0, 1, 0};
 }
 
 void TestLineJudge::aRequestThatGaveUpIsOwedItsAnswer()
@@ -587,14 +602,67 @@ void TestLineJudge::aRequestThatGaveUpIsOwedItsAnswer()
     // does not repeat for it.
     QFETCH(QStringList, steps);
     QFETCH(bool, owed);
+    QFETCH(bool, strayed);
     QFETCH(bool, repeats);
     QFETCH(QList<int>, strays);
     Line line;
     play(line, steps);
     QCOMPARE(line.judge.answerOwed(), owed);
     QCOMPARE(line.judge.repeats(), repeats);
-    QCOMPARE(line.judge.doubtful(), owed || repeats);
+    QCOMPARE(line.judge.doubtful(), owed || strayed);
     QCOMPARE(line.strays(), strays);
+}
+
+void TestLineJudge::aStrayRepeatsOnlyWhereItCopies_data()
+{
+    // A session on the line (play()); then whether the line repeats, whether
+    // what it carries is doubtful, and why the last exchange took no answer.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("repeats");
+    QTest::addColumn<bool>("doubtful");
+    QTest::addColumn<int>("cause");
+    const int none = int(LineJudge::Cause::None);
+    const int noise = int(LineJudge::Cause::Noise);
+    const int otherKind = int(LineJudge::Cause::OtherKind);
+    QTest::newRow("a clean exchange") << QStringList{"get", "answer", "ends"} << false << false << none;
+    QTest::newRow("a copy of the last reply") << QStringList{"get", "answer", "ends", "answer"} << true << true
+                                              << none;
+    QTest::newRow("a copy of the reply before the last")
+        << QStringList{"get", "answer", "ends", "set", "taken", "ends", "answer"} << true << true << none;
+    // The next GET took the copy; each answer after it went one request
+    // on, and the last request's own comes as a stray that fits it.
+    QTest::newRow("a read shifted by a copy taken")
+        << QStringList{"get", "answer", "ends", "get", "answer", "ends", "get", "other answer", "ends",
+                       "third answer"}
+        << true << true << none;
+    // Answers alike taken in turn are no copy a login reply could be.
+    QTest::newRow("answers alike, then a login reply no request took")
+        << QStringList{"get", "answer", "ends", "get", "answer", "ends", "logged in"} << false << true << none;
+    QTest::newRow("a copy while a GET waits, then its own answer")
+        << QStringList{"login", "logged in", "ends", "get", "logged in", "answer", "ends"} << true << true << none;
+    // The device sent a frame alike to the login's in place of the SET's
+    // answer: it stood in that place, no copy is known.
+    QTest::newRow("a login reply in place of a SET's answer, after a login")
+        << QStringList{"login", "logged in", "ends", "set", "logged in", "ends"} << false << true << otherKind;
+    QTest::newRow("a SET's taken in place of a GET's answer")
+        << QStringList{"get", "taken", "ends"} << false << true << otherKind;
+    QTest::newRow("noise in place of a GET's answer") << QStringList{"get", "noise", "ends"} << false << true
+                                                      << noise;
+    QTest::newRow("the cause goes with the next exchange")
+        << QStringList{"get", "noise", "ends", "set", "taken", "ends"} << false << false << none;
+}
+
+void TestLineJudge::aStrayRepeatsOnlyWhereItCopies()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, repeats);
+    QFETCH(bool, doubtful);
+    QFETCH(int, cause);
+    Line line;
+    play(line, steps);
+    QCOMPARE(line.judge.repeats(), repeats);
+    QCOMPARE(line.judge.doubtful(), doubtful);
+    QCOMPARE(int(line.judge.lastCause()), cause);
 }
 
 void TestLineJudge::lineTime_data()

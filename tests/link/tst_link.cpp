@@ -499,7 +499,9 @@ void TestLink::silentGetEndsTheOperationsReads()
 void TestLink::replyTooMany_data()
 {
     QTest::addColumn<QList<QByteArray>>("replies");   // written at once for the one GET
-    QTest::addColumn<bool>("repeats");                // the line repeats from then on
+    // What the line carries is doubtful from then on (none of those frames
+    // copies a reply it carried: the line is not said to repeat).
+    QTest::addColumn<bool>("doubtful");
     QTest::addColumn<bool>("uncertain");              // the operation cannot tell what it took
     const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
     QTest::newRow("its own answer alone") << QList<QByteArray>{interval} << false << false;
@@ -507,7 +509,7 @@ void TestLink::replyTooMany_data()
     QTest::newRow("its own answer, then a refusal")
         << QList<QByteArray>{interval, hx("7e 85 06 00 01 7e")} << true << true;
     // The empty reply is taken as the GET's answer of no form; the value
-    // after it, no request's: the line repeats, and the GET is asked until
+    // after it, no request's: the line is doubtful, and the GET is asked until
     // two answers in a row agree. The device answers 60.
     QTest::newRow("an empty GET reply, then its own")
         << QList<QByteArray>{hx("7e 84 05 00 7e"), interval} << true << false;
@@ -521,7 +523,7 @@ void TestLink::replyTooMany()
     // One GET of an operation, and the frames the line carries for it; the
     // device answers every later request as a device that holds 60 does.
     QFETCH(QList<QByteArray>, replies);
-    QFETCH(bool, repeats);
+    QFETCH(bool, doubtful);
     QFETCH(bool, uncertain);
     QByteArray all;
     for (const QByteArray &r : replies)
@@ -538,7 +540,8 @@ void TestLink::replyTooMany()
     uint32_t v = 0;
     link->dvp_get_report_interval(&v);
     QCOMPARE(link->settleOperation(), !uncertain);
-    QCOMPARE(link->lineJudge().repeats(), repeats);
+    QCOMPARE(link->lineJudge().doubtful(), doubtful);
+    QVERIFY(!link->lineJudge().repeats());
     if (!uncertain)
         QCOMPARE(v, 60u);
 }
@@ -833,7 +836,10 @@ void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed()
     // A write's failure settles it as the report of any failure does; a
     // read going on past the value, as it is about to show the rest.
     QCOMPARE(link->settleOperation(op == 1), certain);
-    QCOMPARE(link->lineJudge().repeats(), !certain);
+    // The GET's own answer after it is a stray: the line is doubtful. The
+    // frame taken copies nothing this line carried: no repeat is said.
+    QCOMPARE(link->lineJudge().doubtful(), !certain);
+    QVERIFY(!link->lineJudge().repeats());
     const QList<QByteArray> frames = peer->frames();
     const QList<QByteArray> expected = before + QList<QByteArray>{getFrame, hx("7e 06 05 00 7e")};
     QVERIFY2(frames.size() >= expected.size(), qPrintable(QString::number(frames.size())));

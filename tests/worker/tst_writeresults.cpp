@@ -103,11 +103,11 @@ void TestWriteResults::failedSetEndsTheRequest_data()
     QTest::newRow("LoRaWAN Advanced, the sixth register answered with a login reply")
         << "RK4442" << int(ACCESS_WRITE_LORAWAN)
         << QVariantMap{{"advancedModify", true}, {"loraAdvanced", loraAdvanced()}} << "reply-kind=0x81@set+5*1"
-        << "-3," + field + ",ReTx" << 5;
+        << QString::number(SET_OTHER_KIND) + "," + field + ",ReTx" << 5;
     QTest::newRow("RK44-D4 settings, the calibration answered with a GET reply")
         << "RK44-D4" << int(ACCESS_WRITE_SENSOR_SETTINGS)
         << QVariantMap{{"productpn", "RK44-D4"}, {"reportingInterval", 1200}} << "reply-kind=0x84@set+2*1"
-        << "-3," + field + ",Calibration" << 2;
+        << QString::number(SET_OTHER_KIND) + "," + field + ",Calibration" << 2;
     QTest::newRow("LoRaWAN region refused") << "RK4442" << int(ACCESS_WRITE_LORAWAN) << regionChange()
                                             << "refuse-set@0x75" << "-1," + field + ",Support Frequency" << 1;
     QTest::newRow("Modbus polling") << "RK5587" << int(ACCESS_WRITE_CHANNELS)

@@ -120,6 +120,9 @@ private slots:
     void oneAnswerAmiss_data();
     void oneAnswerAmiss();
 
+    void anotherKindOrNoise_data();
+    void anotherKindOrNoise();
+
 private:
     // A fresh device of the model, connected at the baud rate (0: the
     // dialog's own) on a line paced as a real one.
@@ -586,14 +589,16 @@ void TestLineFaults::oneAnswerAmiss()
     QVERIFY2(!saysTheLineRepeats(readBoxes), qPrintable(joined(readBoxes)));
     if (!box.isEmpty())
         QCOMPARE(readBoxes, QStringList{box});
-    // After noise, bytes that begin no frame fail the GET they came to, as
-    // if no answer had come: one box at most, naming the value or the read
-    // it belongs to; the rest of the row runs all the same.
+    // After noise, bytes that begin no frame fail the GET they came to: one
+    // box at most, naming the value, or the read it belongs to and the
+    // noise; the rest of the row runs all the same.
     QString unnamed;
     if (box.isEmpty() && readBoxes.size() > 1)
         unnamed = QStringLiteral("more than one box: %1").arg(joined(readBoxes));
     for (const QString &said : readBoxes) {
-        const bool namesTheRead = said.startsWith(QLatin1String("Attention: Read ")) && said.endsWith(QLatin1String(" failed."));
+        const bool namesTheRead =
+            said.startsWith(QLatin1String("Attention: Read "))
+            && said.endsWith(QLatin1String(" failed. ") + QLatin1String(ErrorReports::kNoiseText));
         if (box.isEmpty() && !said.contains(value) && !namesTheRead)
             unnamed = QStringLiteral("%1 is not named: %2").arg(value, joined(readBoxes));
     }
@@ -620,6 +625,99 @@ void TestLineFaults::oneAnswerAmiss()
     QVERIFY2(saved.isEmpty(), qPrintable(joined(saved)));
     QCOMPARE(f->labelText("actionStatus"), QStringLiteral("Success"));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed));
+}
+
+// -- A reply of another kind, or noise, on a line that never repeated -------
+
+void TestLineFaults::anotherKindOrNoise_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("saving");    // the fault meets the save's first SET, else the read's first GET
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("box");    // how the one box begins
+    QTest::addColumn<QString>("cause");  // the line's part, right after it
+
+    const struct {
+        const char *name;
+        const char *model;
+        const char *entry;
+        int get;
+        int set;
+        const char *read;    // the read's failure
+        const char *write;   // the save's
+    } places[] = {
+        {"RK5277 General", "RK5277", "general_btn", 0x33, 0x33, "Read General failed.", "Set APN failed."},
+        {"RK44-D4 Device Settings", "RK44-D4", "deviceSetting_btn", 0x28, 0x28, "Read Device Settings failed.",
+         "Set Reporting Interval failed."},
+        {"RK5587 Modbus channels", "RK5587", "channel_btn", 0x2f, 0x30, "Read Channel failed.",
+         "Set Modbus Settings failed."},
+    };
+    const QString otherKind = QLatin1String(ErrorReports::kOtherKindText);
+    const QString noise = QLatin1String(ErrorReports::kNoiseText);
+    const struct {
+        const char *name;
+        bool saving;
+        const char *fault;
+        QString cause;
+    } faults[] = {
+        {"a SET reply in place of a GET's answer", false, "reply-kind=0x85@get:%1*1", otherKind},
+        {"a login reply in place of a GET's answer", false, "reply-kind=0x81@get:%1*1", otherKind},
+        {"noise before a GET's answer", false, "garbage@get:%1*1", noise},
+        {"a login reply in place of a SET's answer", true, "reply-kind=0x81@set:%1*1", otherKind},
+        {"a GET reply in place of a SET's answer", true, "reply-kind=0x84@set:%1*1", otherKind},
+    };
+    for (const auto &p : places) {
+        for (const auto &fault : faults) {
+            const int id = fault.saving ? p.set : p.get;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(p.name), QLatin1String(fault.name))))
+                << p.model << p.entry << fault.saving
+                << QString::fromLatin1(fault.fault).arg(QStringLiteral("0x%1").arg(id, 2, 16, QLatin1Char('0')))
+                << QString::fromLatin1(fault.saving ? p.write : p.read) << fault.cause;
+        }
+    }
+}
+
+// One frame amiss on a line that never repeated: the failure it causes says
+// what came (a reply of another kind, noise) and never that the line
+// repeats; the device stays connected, and the next read shows with no box.
+void TestLineFaults::anotherKindOrNoise()
+{
+    QFETCH(QString, model);
+    QFETCH(QString, entry);
+    QFETCH(bool, saving);
+    QFETCH(QString, fault);
+    QFETCH(QString, box);
+    QFETCH(QString, cause);
+    const QByteArray entryName = entry.toLatin1();
+
+    CabledDevice *d = connectFresh(model);
+    QVERIFY2(d, "premise: the device connected on a clean line");
+    QVERIFY(open(entryName.constData(), -1));
+    QVERIFY2(f->boxes.seen.isEmpty(), qPrintable(joined(f->boxes.seen)));
+
+    QVERIFY(d->addFault(fault));
+    f->boxes.seen.clear();
+    QStringList seen;
+    if (saving) {
+        seen = save();
+    } else {
+        readAgain(entryName.constData(), -1);
+        seen = f->boxes.seen;
+    }
+    QVERIFY2(d->faults().isEmpty(), "premise: the fault met its request");
+    d->clearFaults();
+    QVERIFY2(seen.size() == 1 && seen.first().startsWith(QStringLiteral("Attention: %1 %2").arg(box, cause)),
+             qPrintable(joined(seen)));
+    // A SET whose answer never came: the device may hold its value.
+    if (saving)
+        QVERIFY2(seen.first().contains(QLatin1String(ErrorReports::kMayHoldText)), qPrintable(joined(seen)));
+    QCOMPARE(f->labelText("serialStatus_label"), QLatin1String(kConnected));
+
+    f->boxes.seen.clear();
+    readAgain(entryName.constData(), -1);
+    QCOMPARE(f->boxes.seen, QStringList());
+    QCOMPARE(f->labelText("serialStatus_label"), QLatin1String(kConnected));
 }
 
 QTEST_MAIN(TestLineFaults)
