@@ -7,6 +7,8 @@
 #include "dialogs/titlebardrag.h"
 #include "link/settingsfile.h"
 
+#include <algorithm>
+
 #include <QRegExp>
 #include <QRegExpValidator>
 
@@ -36,6 +38,8 @@ SerialPortSetting::SerialPortSetting(QWidget *parent)
     , ui(new Ui::SerialPortSetting)
 {
     ui->setupUi(this);
+    // Shown only when the port used last time is not listed (setPorts).
+    ui->lastPortGone_label->hide();
     // A frameless dialog: as a dialog it is a transient of the window it is
     // shown over, which a window manager keeps above that window; with no
     // type of its own it would be a window like any other, covered by a
@@ -82,21 +86,29 @@ void SerialPortSetting::setPorts(const QList<PortEntry> &ports, const QString &s
     // under first: a description cannot tell a reader's bridge from a
     // controller's cable on the same bridge, and a cable taken for a reader
     // cost a long wait for a reader that was never there.
-    for (const PortEntry &port : ports) {
-        if (port.name != savedPortName)
-            continue;
-        const bool typeSaved = savedType == CONN_SERIAL || savedType == CONN_NFC;
+    const bool typeSaved = savedType == CONN_SERIAL || savedType == CONN_NFC;
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(),
+                                    [&savedPortName](const PortEntry &port) { return port.name == savedPortName; });
+    // A saved port that is gone (unplugged, renamed) keeps its type too: the
+    // type's first choice among the listed ports is offered in its place,
+    // and the dialog says that the port used last is not there.
+    missing = listed || savedPortName.isEmpty() ? QString() : savedPortName;
+    if (!savedPortName.isEmpty()) {
         const int type = typeSaved ? savedType : int(CONN_SERIAL);
         if (type != ui->type_cbx->currentIndex())
             ui->type_cbx->setCurrentIndex(type);
-        break;
     }
     showPortsOfType(ui->type_cbx->currentIndex());
-    // Nothing saved yet (a first run): the type's first choice stays. A
-    // saved port that is not listed leaves the list without a choice, so
-    // that another port is not taken for it unseen.
-    if (!savedPortName.isEmpty())
+    // Nothing saved yet (a first run): the type's first choice stays.
+    if (listed)
         ui->serialPort_cbx->setCurrentIndex(ui->serialPort_cbx->findText(savedPortName));
+    const QString offered = ui->serialPort_cbx->currentText();
+    ui->lastPortGone_label->setText(
+        missing.isEmpty()       ? QString()
+        : offered.isEmpty()     ? tr("%1, the port used last time, is not listed, nor any other port.").arg(missing)
+                                : tr("%1, the port used last time, is not listed: %2 is offered in its place.")
+                                  .arg(missing, offered));
+    ui->lastPortGone_label->setVisible(!missing.isEmpty());
 }
 
 void SerialPortSetting::showPortsOfType(int type)

@@ -29,6 +29,10 @@ public:
     // (savedType, CONN_SERIAL or CONN_NFC); without one it opens under
     // "General", whatever its description guesses.
     void setPorts(const QList<PortEntry> &ports, const QString &savedPortName, int savedType = -1);
+    // The port saved last time when setPorts did not find it listed (the
+    // dialog offers a listed port of its type instead, and says so); empty
+    // otherwise.
+    QString missingPort() const { return missing; }
 
 signals:
     void sendSerialInfo(SerialInfo s);
@@ -50,4 +54,5 @@ private:
     // chosen under each type.
     int shownType = -1;
     QMap<int, QString> chosenPort;
+    QString missing;
 };

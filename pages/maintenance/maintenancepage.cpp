@@ -133,12 +133,13 @@ void MaintenancePage::showResult(const QString &text)
     box->exec();
 }
 
-void MaintenancePage::showReconnectNotice()
+void MaintenancePage::showReconnectNotice(const QString &text)
 {
     ui.stackedWidget->setCurrentIndex(0);
     ui.serialInfobtn->hide();
     ui.reconnect_frame->show();
-    ui.serialStatus_label->setText(tr("The device is disconnected from the computer. Please reconnect."));
+    ui.serialStatus_label->setText(text.isEmpty() ? tr("The device is disconnected from the computer. Please reconnect.")
+                                                  : text);
     ui.serialStatus_label->setStyleSheet(QLatin1String(kRedNote));
     // The footer shows no versions of a device the window left.
     ui.swver->clear();
@@ -170,12 +171,15 @@ void MaintenancePage::showUpgradeProgress(int progress)
         // The RK44 nodes have no lights to watch; a sensor whose name holds
         // "D4" (a tag naming its product "KD400") is a sensor.
         const ConfigFile::Family family = ConfigFile::familyOf(host.shared().lastDeviceInfo.productName);
+        // The page behind the box says what the device does now, not that
+        // its port is connected: the window has left it, and it restarts.
+        showReconnectNotice(tr("The device is installing its new firmware and will restart. Please reconnect "
+                               "once it has restarted."));
         if (family == ConfigFile::D4 || family == ConfigFile::P4)
             showResult(tr("Validation successful! The file starts to programm into the device."));
         else
             showResult(tr("Validation successful! The file starts to programm into the device.When the ACT and "
                           "System lights flicker out, the device upgrade is complete.  "));
-        showReconnectNotice();
         resetCloudRow();
         break;
     }

@@ -73,9 +73,9 @@ public:
 private:
     // A result box titled "Attention", run modally.
     void showResult(const QString &text);
-    // The serial page with "The device is disconnected from the computer.
-    // Please reconnect." and the reconnect button.
-    void showReconnectNotice();
+    // The serial page with the reconnect button and the text, by default
+    // "The device is disconnected from the computer. Please reconnect.".
+    void showReconnectNotice(const QString &text = QString());
     // The cloud firmware row back to its idle state.
     void resetCloudRow();
     // Sends the upgrade request (the file row's or the cloud row's) and shows

@@ -43,6 +43,8 @@ private slots:
     void saveNfc_data();
     void saveNfc();
     void saveWithoutPort();
+    void missingPortSaysSo_data();
+    void missingPortSaysSo();
     void closeButtonIsCancel();
     void passwordField_data();
     void passwordField();
@@ -253,7 +255,10 @@ void TestSerialPortSetting::portList_data()
         << 1 << none << QStringList{"COM1", "COM3"} << "COM3" << 0;
     QTest::newRow("saved cable port beside readers") << twoReaders << "COM8" << -1 << 1 << none
                                                      << QStringList{"COM2", "COM4", "COM6", "COM8"} << "COM8" << 0;
-    QTest::newRow("saved port not listed") << readerInTheMiddle << "COM9" << -1 << 0 << none << all << "" << 0;
+    // The port used last is gone: a listed port of its type is offered (the
+    // type's first choice), and the dialog says so (missingPortSaysSo).
+    QTest::newRow("saved port not listed: General's first cable port")
+        << readerInTheMiddle << "COM9" << -1 << 0 << none << all << "COM1" << 0;
     // A first run: "General" starts on a port, and not on the reader's,
     // which sorts first here as the simulator's "NFC-SV500" does.
     QTest::newRow("nothing saved: General's first cable port") << twoReaders << "" << -1 << 0 << none
@@ -280,8 +285,55 @@ void TestSerialPortSetting::portList_data()
                                               << readerFirst << "COM3" << 1;
     QTest::newRow("another port saved under NFC") << readerInTheMiddle << "COM5" << int(CONN_NFC) << 0 << none
                                                   << readerFirst << "COM5" << 1;
-    QTest::newRow("a saved type without its port listed changes nothing")
-        << readerInTheMiddle << "COM9" << int(CONN_NFC) << 0 << none << all << "" << 0;
+    QTest::newRow("a reader saved under NFC, gone: the other reader")
+        << readerInTheMiddle << "COM9" << int(CONN_NFC) << 0 << none << readerFirst << "COM3" << 1;
+    QTest::newRow("a cable saved under General, gone: another cable port")
+        << twoReaders << "COM9" << int(CONN_SERIAL) << 1 << none << QStringList{"COM2", "COM4", "COM6", "COM8"}
+        << "COM4" << 0;
+}
+
+void TestSerialPortSetting::missingPortSaysSo_data()
+{
+    QTest::addColumn<QList<PortEntry>>("ports");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("savedType");
+    QTest::addColumn<QString>("note");  // empty: none shown
+
+    QTest::newRow("listed: no note") << readerInTheMiddle << "COM5" << int(CONN_SERIAL) << QString();
+    QTest::newRow("nothing saved: no note") << readerInTheMiddle << "" << -1 << QString();
+    QTest::newRow("gone, another cable port offered")
+        << readerInTheMiddle << "COM9" << int(CONN_SERIAL)
+        << "COM9, the port used last time, is not listed: COM1 is offered in its place.";
+    QTest::newRow("a reader gone, the other reader offered")
+        << twoReaders << "COM9" << int(CONN_NFC) << "COM9, the port used last time, is not listed: COM2 is offered in "
+                                                    "its place.";
+    QTest::newRow("gone, no port at all") << QList<PortEntry>() << "COM9" << int(CONN_SERIAL)
+                                          << "COM9, the port used last time, is not listed, nor any other port.";
+}
+
+// The port used last time is gone: the dialog says so under its buttons,
+// and nothing is said where it is listed.
+void TestSerialPortSetting::missingPortSaysSo()
+{
+    QFETCH(QList<PortEntry>, ports);
+    QFETCH(QString, saved);
+    QFETCH(int, savedType);
+    QFETCH(QString, note);
+
+    SerialPortSetting dlg;
+    dlg.setPorts(ports, saved, savedType);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *label = child<QLabel>(&dlg, "lastPortGone_label");
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    QCOMPARE(dlg.missingPort(), note.isEmpty() ? QString() : saved);
+    if (note.isEmpty())
+        return;
+    QCOMPARE(label->text(), note);
+    // Whole, inside the dialog and under its buttons.
+    QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    QVERIFY(dlg.rect().contains(label->geometry()));
+    QVERIFY(!label->geometry().intersects(child<QWidget>(&dlg, "save_btn")->geometry()));
 }
 
 void TestSerialPortSetting::portList()
@@ -387,7 +439,8 @@ void TestSerialPortSetting::saveNfc()
 void TestSerialPortSetting::saveWithoutPort()
 {
     SerialPortSetting dlg;
-    dlg.setPorts(readerInTheMiddle, "COM9");
+    // No port listed at all: nothing to offer in place of the saved one.
+    dlg.setPorts(QList<PortEntry>(), "COM9");
     const SerialInfo s = savedRecord(dlg);
     QCOMPARE(s.portName, QString());
     QCOMPARE(s.baudrate, 115200);

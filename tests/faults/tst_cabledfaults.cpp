@@ -50,6 +50,9 @@ const QString kWrongPassword = QStringLiteral("The password is wrong. Please ent
 const QString kNotAcquired = QStringLiteral(" Failed to acquire device information, please try again.");
 // After the box of a read the device did not answer.
 const QString kNoAnswer = QStringLiteral(" The device did not answer.");
+// The serial page behind an upgrade the device took, and after it.
+const QString kRestarting = QStringLiteral("The device is installing its new firmware and will restart. Please "
+                                           "reconnect once it has restarted.");
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 
@@ -295,7 +298,7 @@ void TestCabledFaults::faultThroughTheWindow_data()
         << kDisconnected;
     QTest::newRow("upgrade: image answers split in two writes") << Upgrade << "split-reply=30@image" << true
                                                                 << QStringList{"Attention: " + kLongDone}
-                                                                << kDisconnected;
+                                                                << kRestarting;
 
     // The factory reset went out whole and was not answered: the device
     // acts on it before it answers, so the box says that it may have reset

@@ -43,6 +43,9 @@ class BoxShowWatcher : public QObject
 {
 public:
     QList<bool> upgradeWindowUp;
+    // The serial page's status line as each box shows, where the page behind
+    // is the serial page.
+    QStringList serialPageAtBox;
 
     explicit BoxShowWatcher(QWidget *upgradeWindow, bool tick = false)
         : upgradeWindow(upgradeWindow), tick(tick)
@@ -57,6 +60,11 @@ protected:
         if (event->type() == QEvent::Show) {
             if (auto *box = qobject_cast<Message *>(watched)) {
                 upgradeWindowUp.append(upgradeWindow->isVisible());
+                QWidget *main = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+                auto *stack = main ? main->findChild<QStackedWidget *>(QStringLiteral("stackedWidget")) : nullptr;
+                serialPageAtBox.append(stack && stack->currentIndex() == 0
+                                           ? main->findChild<QLabel *>(QStringLiteral("serialStatus_label"))->text()
+                                           : QStringLiteral("(another page)"));
                 if (tick)
                     child<QCheckBox>(box, "displayAgain_cb")->setChecked(true);
             }
@@ -72,6 +80,10 @@ private:
 const QString kLongDone = QStringLiteral("Validation successful! The file starts to programm into the device.When "
                                          "the ACT and System lights flicker out, the device upgrade is complete.  ");
 const QString kShortDone = QStringLiteral("Validation successful! The file starts to programm into the device.");
+// The serial page behind an upgrade's success, and after it.
+const QString kRestarting = QStringLiteral("The device is installing its new firmware and will restart. Please "
+                                           "reconnect once it has restarted.");
+const QString kDisconnectedNotice = QStringLiteral("The device is disconnected from the computer. Please reconnect.");
 const QString kNotAvailable = QStringLiteral("Sorry,update failure:the image file is not available!");
 // A transfer the device or the line cut: the image is not the cause.
 const QString kTransferFailed =
@@ -522,25 +534,26 @@ void TestMaintenancePage::results_data()
     QTest::addColumn<bool>("notice");       // the reconnect notice
     QTest::addColumn<bool>("cloudReset");
     QTest::addColumn<bool>("unitsCleared");
+    QTest::addColumn<QString>("serialPage");  // the serial page's line at the box and after; empty: not shown
     QTest::newRow("-1") << "RK5277" << -1
                         << "Sorry,update failure:the device did not start the upgrade, or the connection to it was lost."
-                        << false << false << false << false << false << false;
-    QTest::newRow("-2 RK44-D4") << "RK44-D4" << -2 << kShortDone << false << false << true << true << true << false;
-    QTest::newRow("-2 RK44-P4") << "RK44-P4" << -2 << kShortDone << false << false << true << true << true << false;
-    QTest::newRow("-2 RK5277") << "RK5277" << -2 << kLongDone << false << false << true << true << true << false;
-    QTest::newRow("-2 SV500") << "SV500" << -2 << kLongDone << false << false << true << true << true << false;
-    QTest::newRow("-3") << "RK5277" << -3 << kTransferFailed << true << false << true << true << false << false;
+                        << false << false << false << false << false << false << QString();
+    QTest::newRow("-2 RK44-D4") << "RK44-D4" << -2 << kShortDone << false << false << true << true << true << false << kRestarting;
+    QTest::newRow("-2 RK44-P4") << "RK44-P4" << -2 << kShortDone << false << false << true << true << true << false << kRestarting;
+    QTest::newRow("-2 RK5277") << "RK5277" << -2 << kLongDone << false << false << true << true << true << false << kRestarting;
+    QTest::newRow("-2 SV500") << "SV500" << -2 << kLongDone << false << false << true << true << true << false << kRestarting;
+    QTest::newRow("-3") << "RK5277" << -3 << kTransferFailed << true << false << true << true << false << false << kDisconnectedNotice;
     QTest::newRow("-4") << "RK5277" << -4 << "Sorry,update failure:Insufficient space,please clear the data."
-                        << false << false << false << false << false << false;
-    QTest::newRow("-5") << "RK5277" << -5 << kNotAvailable << false << false << false << false << false << false;
-    QTest::newRow("-6") << "RK5277" << -6 << "Reset successfully!" << true << true << false << false << true << true;
-    QTest::newRow("-7") << "RK5277" << -7 << "Fail to reset!" << true << true << true << false << true << false;
-    QTest::newRow("-8") << "SV500" << -8 << "" << true << true << false << false << false << false;
+                        << false << false << false << false << false << false << QString();
+    QTest::newRow("-5") << "RK5277" << -5 << kNotAvailable << false << false << false << false << false << false << QString();
+    QTest::newRow("-6") << "RK5277" << -6 << "Reset successfully!" << true << true << false << false << true << true << QString();
+    QTest::newRow("-7") << "RK5277" << -7 << "Fail to reset!" << true << true << true << false << true << false << QString();
+    QTest::newRow("-8") << "SV500" << -8 << "" << true << true << false << false << false << false << QString();
     // The whole image taken and never answered: the sensor may be upgrading.
     QTest::newRow("-10") << "SV500" << -10
                          << "The sensor had the whole image but did not answer: it may be upgrading. Connect again "
                             "once it has restarted and read the sensor to see its version."
-                         << true << false << true << true << false << false;
+                         << true << false << true << true << false << false << kDisconnectedNotice;
 }
 
 void TestMaintenancePage::results()
@@ -554,6 +567,7 @@ void TestMaintenancePage::results()
     QFETCH(bool, notice);
     QFETCH(bool, cloudReset);
     QFETCH(bool, unitsCleared);
+    QFETCH(QString, serialPage);
     GET_DEVICE_INFO &info = KorvenaMainProbe::lastDeviceInfo(window);
     info.productName = model;
     info.serialNumber = "SN0001";
@@ -582,14 +596,17 @@ void TestMaintenancePage::results()
     QCOMPARE(f->boxes.seen, text.isEmpty() ? QStringList() : QStringList{"Attention: " + text});
     if (!text.isEmpty())
         QCOMPARE(shown.upgradeWindowUp, QList<bool>{windowAtBox});
+    // An upgrade taken: the page behind its box says that the device
+    // restarts, not that its port is connected.
+    if (value == UPGRADE_DONE)
+        QCOMPARE(shown.serialPageAtBox, QStringList{serialPage});
     QCOMPARE(upgradeWindow()->isVisible(), windowAfter);
     QCOMPARE(stack->currentIndex() == 0, detached);
     QCOMPARE(child<QWidget>(window, "status_frame")->isHidden(), detached);
     QCOMPARE(child<QWidget>(window, "reconnect_frame")->isVisible(), notice);
     if (notice) {
         QVERIFY(child<QWidget>(window, "serialInfobtn")->isHidden());
-        QCOMPARE(TestSupport::labelText(window, "serialStatus_label"),
-                 QString("The device is disconnected from the computer. Please reconnect."));
+        QCOMPARE(TestSupport::labelText(window, "serialStatus_label"), serialPage);
         QCOMPARE(child<QLabel>(window, "serialStatus_label")->styleSheet(),
                  QString("color: rgb(255, 0, 0);font-size:13px;font-family:'Arial'"));
     }
@@ -734,8 +751,7 @@ void TestMaintenancePage::cabledUpgradeShowsEveryStep()
     QVERIFY(upgradeWindow()->isHidden());
     QCOMPARE(child<QStackedWidget>(window, "stackedWidget")->currentIndex(), 0);
     QVERIFY(child<QWidget>(window, "reconnect_frame")->isVisible());
-    QCOMPARE(TestSupport::labelText(window, "serialStatus_label"),
-             QString("The device is disconnected from the computer. Please reconnect."));
+    QCOMPARE(TestSupport::labelText(window, "serialStatus_label"), kRestarting);
 }
 
 // As the guide tells a newcomer: the image key put into config.ini while the
