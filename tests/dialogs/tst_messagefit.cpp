@@ -302,6 +302,8 @@ private slots:
     void everyProgramTextFits_data();
     void everyProgramTextFits();
     void namedButtonsHaveTheirCaptions();
+    void longQuestionFits_data();
+    void longQuestionFits();
 
 private:
     QTemporaryDir settings;
@@ -381,6 +383,57 @@ void TestMessageFit::boxGrowsToItsText()
     // The buttons stay in the middle, under the text.
     auto *ok = box->findChild<QPushButton *>(QStringLiteral("tip_okBtn"));
     QVERIFY(qAbs(ok->geometry().center().x() - box->width() / 2) <= 8);
+    box->close();
+}
+
+void TestMessageFit::longQuestionFits_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("wide");  // lines that wrap, or short ones
+    // A restore's question, a line a setting it asks about: 19 to 49 lines
+    // on random device states.
+    for (const QSize &screen : {QSize(1280, 720), QSize(1366, 768), QSize(1440, 900)}) {
+        for (int lines : {19, 34, 45, 49}) {
+            for (bool wide : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 x %2, %3 %4 lines")
+                                             .arg(screen.width())
+                                             .arg(screen.height())
+                                             .arg(lines)
+                                             .arg(wide ? QStringLiteral("long") : QStringLiteral("short"))))
+                    << screen << lines << wide;
+        }
+    }
+}
+
+// A long question scrolls inside a box that fits the screen, its OK and
+// Cancel in reach.
+void TestMessageFit::longQuestionFits()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, lines);
+    QFETCH(bool, wide);
+    const QRect area = scaled(screen);
+    WindowFit::setScreenArea(area);
+    QStringList text{QStringLiteral("This file holds values this device's pages do not offer. Write them as the "
+                                    "file holds them?")};
+    for (int i = 1; i < lines; ++i) {
+        text << (wide ? QStringLiteral("LoRaWAN Channel: Channel %1 Frequency: 923.%2 MHz, where the page offers "
+                                       "902.3 - 914.9 MHz")
+                      : QStringLiteral("Channel %1: 923.%2 MHz"))
+                    .arg(i)
+                    .arg(i % 10);
+    }
+    auto *box = new Message(nullptr, QStringLiteral("Attention"), text.join(QLatin1Char('\n')), MESSAGE_NOTICE,
+                            MESSAGE_BUTTONS_OK_CANCEL);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    const QString why = cut(box, area);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    for (const char *name : {"question_okBtn", "question_cancelBtn"}) {
+        auto *button = box->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button->isVisible() && box->rect().contains(button->geometry()), name);
+    }
     box->close();
 }
 
