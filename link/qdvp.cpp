@@ -343,9 +343,13 @@ bool qdvp::settle(Settling why)
     // refusal no request took (some SET's own?), and the line cannot tell; so
     // too a "taken" no request took where a SET was refused (it may have been
     // that SET's own).
-    // A repeat of the kind of those that put the line in step, seen while
-    // they went, may have stood in for one of them.
-    const int barriersBefore = judge.strays().other;
+    // A repeat of the kind of those that put the line in step, seen since
+    // the line was last in step (the operation's login, or its last
+    // settling), says that copies of such answers are on their way: one
+    // may stand in for one of them, their own answers still owed behind
+    // the values' (a copy of the last settling's keep-alive taken as this
+    // one's, while the device was late with every answer).
+    const int barriersBefore = inStepAt.other;
     if (certain && !putInStep())
         certain = false;
     const LineJudge::Strays now = judge.strays();

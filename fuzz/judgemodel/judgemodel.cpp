@@ -516,8 +516,9 @@ bool Model::settle(bool ending)
         }
     }
     // A keep-alive, a login and a keep-alive, as the link sends them; a
-    // repeat of their kind seen meanwhile may have stood in for one of them.
-    const int barriersBefore = judge.strays().other;
+    // repeat of their kind seen since the line was last in step may stand
+    // in for one of them.
+    const int barriersBefore = inStepAt.other;
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
     certain = certain && exchange(DVP_FRAME_LOGIN, QByteArray("123456"), true);
     certain = certain && exchange(DVP_FRAME_KEEPALIVE, QByteArray(), true);
@@ -607,9 +608,12 @@ void Model::readPage(int page)
         return;
     }
     ++tally->certain;
-    // What the page shows, against what the device held.
+    // What the page shows, against what the device held: the value as the
+    // link reads it from the answer (a number's first bytes of a longer
+    // answer, a record cut to its size), not the answer's bytes.
     for (auto it = took.constBegin(); it != took.constEnd(); ++it) {
-        if (it.value() == before.value(kValues[it.key()].get))
+        const QByteArray &get = kValues[it.key()].get;
+        if (ParameterIds::stillHolds(get, before.value(get), it.value()))
             continue;
         ++(judge.repeats() ? tally->wrongValue : tally->shownEarly);
         if (setup.trace)

@@ -117,6 +117,8 @@ private slots:
     void readBackHoldsWhatWasWritten();
     void answerOfNoValueIsCheckedBeforeItIsNamed_data();
     void answerOfNoValueIsCheckedBeforeItIsNamed();
+    void copiesOfTheSettlingsKindUnsettleIt_data();
+    void copiesOfTheSettlingsKindUnsettleIt();
 
     // Frames judged one at a time
     void framesInOneRead_data();
@@ -848,6 +850,57 @@ void TestLink::answerOfNoValueIsCheckedBeforeItIsNamed()
         QCOMPARE(frames.size(), expected.size());
     else
         QVERIFY(link->operationFinding().kind != qdvp::Finding::None);
+}
+
+// A line that repeats, an operation's GET asked until two answers agree,
+// then put in step by a keep-alive, a login and a keep-alive that the
+// device answers at once. A copy of such an answer no request took, come
+// during the operation before they went, says that more may be on their
+// way: one could stand in for theirs (a device late with every answer,
+// the copies of the last settling's answers taken for this one's). The
+// operation cannot tell; without it, it settles.
+void TestLink::copiesOfTheSettlingsKindUnsettleIt_data()
+{
+    QTest::addColumn<QByteArray>("stray");   // what comes before the second ask's answer
+    QTest::addColumn<bool>("certain");
+    QTest::newRow("nothing") << QByteArray() << true;
+    QTest::newRow("a copy of a login's answer") << PtyPeer::frame(DVP_REPLY_LOGIN, QByteArray(1, 0)) << false;
+    QTest::newRow("a copy of a keep-alive's answer") << PtyPeer::frame(DVP_REPLY_KEEPALIVE, {}) << false;
+}
+
+void TestLink::copiesOfTheSettlingsKindUnsettleIt()
+{
+    QFETCH(QByteArray, stray);
+    QFETCH(bool, certain);
+    const QByteArray interval = PtyPeer::frame(DVP_REPLY_GET, hx("3c 00 00 00"));   // 60
+    auto gets = std::make_shared<std::atomic<int>>(0);
+    FakeDevice d;
+    d.getReplies.insert(hx("28"), hx("3c 00 00 00"));
+    peer->setScript([=](const QByteArray &f) {
+        if (uint8_t(f.at(1)) == DVP_FRAME_GET) {
+            // The first answer comes twice (the line repeats, and the first
+            // operation asks again); the stray before the second
+            // operation's first answer.
+            const int n = (*gets)++;
+            if (n == 0)
+                return QList<QByteArray>{interval + interval};
+            if (n == 2)
+                return QList<QByteArray>{stray + interval};
+            return QList<QByteArray>{interval};
+        }
+        return d(f);
+    });
+    // The line shows it repeats in an operation of its own.
+    link->beginOperation();
+    uint32_t v = 0;
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    link->beginOperation();
+    QVERIFY(link->lineJudge().repeats());
+    QCOMPARE(link->dvp_get_report_interval(&v), 0);
+    QCOMPARE(v, 60u);
+    QCOMPARE(gets->load(), 4);
+    QCOMPARE(link->settleOperation(), certain);
+    QCOMPARE(link->operationFinding().kind == qdvp::Finding::CannotTell, !certain);
 }
 
 // ---- The lengths a GET's reply may have ----
