@@ -819,6 +819,11 @@ int dvpThread::setPasswordFromHeld(const QString &oldPassword, const QByteArray 
         r = qdvp->dvp_set_password(form, newPassword);
         if (r == 0)
             break;
+        // Only the device's refusal of this form asks for the other: a SET
+        // whose answer never came may have been taken, and the new password
+        // be the one the device holds now; the failure is said as it came.
+        if (!qdvp->replyHasArrived() || qdvp->isSetUnanswered() || qdvp->operationUncertain())
+            break;
     }
     return r;
 }

@@ -80,6 +80,7 @@ private slots:
     void heldInAnyFormEnteredAndChanged();
     void wrongPasswordStaysWrong_data();
     void wrongPasswordStaysWrong();
+    void unansweredChangeTriesNoOtherForm();
 
 private:
     template <typename T>
@@ -453,6 +454,39 @@ void TestPasswordSweep::wrongPasswordStaysWrong()
     QCOMPARE(f->boxes.seen.filter("Attention"), QStringList{"Attention: Password Error"});
     QCOMPARE(device->password(), held);
     QCOMPARE(KorvenaMainProbe::devicePassword(f->window), QString::fromLatin1(held));
+}
+
+// A change whose SET goes unanswered may have been taken: the device may
+// hold the new password now, so the old password's other form is not sent
+// after it (that would be refused and called a wrong password). The
+// failure is said as it came, and the window keeps the password it logged
+// in with.
+void TestPasswordSweep::unansweredChangeTriesNoOtherForm()
+{
+    const QByteArray held("abcd\xe9");
+    CabledDevice *device = f->sim->addCabledDevice(QStringLiteral("RK5777"));
+    QVERIFY(device);
+    device->setPassword(held);
+    const QString text = QString::fromLatin1(held);
+    QVERIFY(logIn(device, Typed, text));
+    QTest::mouseClick(f->child<QPushButton>("general_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    auto *box = f->child<QCheckBox>("changePwd_cb");
+    if (!box->isChecked())
+        box->click();
+    enter(f->child<QLineEdit>("oldPwd_lineEdit"), Typed, text);
+    for (const char *name : {"newPwd_lineEdit", "reNewPwd_lineEdit"})
+        enter(f->child<QLineEdit>(name), Typed, QString::fromLatin1(kNewPassword));
+    QVERIFY(device->addFault(QStringLiteral("silent@set:0x11*1")));
+    device->clearLog();
+    f->boxes.seen.clear();
+    QTest::mouseClick(f->child<QPushButton>("generalSave_btn"), Qt::LeftButton);
+    QVERIFY(f->waitIdle());
+    const QStringList boxes = f->boxes.seen.filter("Attention");
+    QVERIFY2(boxes.size() == 1 && !boxes.first().contains(QLatin1String("Password Error")), qPrintable(boxes.join(" / ")));
+    QCOMPARE(device->requestCount(0x05, 0x11), 1);
+    QCOMPARE(device->password(), held);
+    QCOMPARE(KorvenaMainProbe::devicePassword(f->window), text);
 }
 
 QTEST_MAIN(TestPasswordSweep)
