@@ -174,7 +174,7 @@ void TestFieldSetup::validators_data()
         {"dutyCycle_lineedit", "0.5", A},
         {"dutyCycle_lineedit", "12", A},
         {"dutyCycle_lineedit", "12.", I},
-        {"dutyCycle_lineedit", ".5", X},
+        {"dutyCycle_lineedit", ".5", A},  // a leading point is the decimal point
         {"pinNum_lineEdit", "1234", A},
         {"pinNum_lineEdit", "12a", X},
         {"frequency0_lineedit", "868.1", A},
