@@ -297,6 +297,7 @@ void korvenaMain::meetNewDevice()
     // Its style is the black one, from forgetDevice().
     ui->serialStatus_label->setText(tr(" PC Serial port is connected."));
     valuesNamedOnOwnReads.clear();
+    unsureOwnReadTold = false;
 
     initCommandTable();
 

@@ -196,7 +196,14 @@ void korvenaMain::onCommandError(int ret, int type, QString desc)
         // decides.
         if (op && !op->ended() && op->kind() == UserOperation::Task && !lackedOnly)
             operations.end(op->id(), UserOperation::Failed);
-        showAttention(said, MESSAGE_NOTICE);
+        // A read the window made on its own that could not tell is said once
+        // a connection: the connection's next read and the status refresh
+        // meet the same line and would say the same again.
+        const bool unsureOwnRead = type == CMDERR_UNCERTAIN && operation == 0;
+        if (!unsureOwnRead || !unsureOwnReadTold) {
+            unsureOwnReadTold = unsureOwnReadTold || unsureOwnRead;
+            showAttention(said, MESSAGE_NOTICE);
+        }
         // The box may have been answered by the window's close.
         if (closing)
             return;

@@ -483,6 +483,9 @@ private:
     // (the device has none, or answered what does not fit): the status
     // refresh that meets them again names them no more.
     QStringList valuesNamedOnOwnReads;
+    // A read the window made on its own could not tell on this connection,
+    // and its box was shown.
+    bool unsureOwnReadTold = false;
     // The set's row that carries the requests to the worker, and a guard that
     // takes it off until the guard goes (the configuration export collects
     // with it off). Without a set the guard does nothing.
