@@ -63,11 +63,8 @@ void LineJudge::exchangeEnded(bool lineStays)
                                                            : Cause::None;
     // A copy that came while the request waited for an answer that never
     // came may have been sent in its place: no repeat is known of it.
-    if (copyPending && state == Phase::Reading) {
-        copyPending = false;
-        if (cause == Cause::None)
-            cause = Cause::OtherKind;
-    }
+    if (copyPending && state == Phase::Reading && cause == Cause::None)
+        cause = Cause::OtherKind;
     copyPending = false;
     otherKindDuring = false;
     awaited = 0;

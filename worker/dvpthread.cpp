@@ -781,6 +781,9 @@ void dvpThread::forgetDevice()
     applicationMode = kUnknown;
     protocolVersion = kUnknown;
     nodeSerialType = kUnknown;
+    // Which form of a password the last device took says nothing of this one.
+    loginForm.clear();
+    sensorPasswordForm.clear();
     // The link's own model tests follow the name it read last: none yet.
     if (qdvp)
         qdvp->restoreProductNameText(QString());
@@ -798,12 +801,20 @@ int dvpThread::loginAgain()
     // A password another program set may be held as its UTF-8 bytes, and
     // only the device can tell: a refusal of one form tries the other,
     // anything else (no answer) ends the login as it is.
-    int r = DVP_LOGIN_REFUSED;
-    for (const QByteArray &form : SettingFields::enteredPasswordForms(loginPassword, loginForm)) {
-        r = qdvp->dvp_login(reinterpret_cast<const uint8_t *>(form.constData()), uint16_t(form.size()));
+    return withPasswordForms(loginPassword, &loginForm, DVP_LOGIN_REFUSED, [this](const QByteArray &form) {
+        return qdvp->dvp_login(reinterpret_cast<const uint8_t *>(form.constData()), uint16_t(form.size()));
+    });
+}
+
+int dvpThread::withPasswordForms(const QString &password, QByteArray *taken, int refused,
+                                 const std::function<int(const QByteArray &)> &command)
+{
+    int r = refused;
+    for (const QByteArray &form : SettingFields::enteredPasswordForms(password, *taken)) {
+        r = command(form);
         if (r == 0)
-            loginForm = form;
-        if (r != DVP_LOGIN_REFUSED)
+            *taken = form;
+        if (r != refused)
             break;
     }
     return r;
@@ -830,15 +841,7 @@ int dvpThread::setPasswordFromHeld(const QString &oldPassword, const QByteArray 
 
 int dvpThread::withSensorPassword(const QString &password, const std::function<int(const QByteArray &)> &command)
 {
-    int r = NFC_PASSWORD_REFUSED;
-    for (const QByteArray &form : SettingFields::enteredPasswordForms(password, sensorPasswordForm)) {
-        r = command(form);
-        if (r == 0)
-            sensorPasswordForm = form;
-        if (r != NFC_PASSWORD_REFUSED)
-            break;
-    }
-    return r;
+    return withPasswordForms(password, &sensorPasswordForm, NFC_PASSWORD_REFUSED, command);
 }
 
 bool dvpThread::delayMs(int ms)

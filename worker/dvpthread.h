@@ -283,6 +283,11 @@ public:
     // Runs an NFC command with the sensor's password in each of its forms
     // while the sensor refuses it (result 3): the last result.
     int withSensorPassword(const QString &password, const std::function<int(const QByteArray &)> &command);
+    // command run with each form password may be held in (the one in
+    // *taken, the form the device took last, first) until it is taken (0,
+    // *taken set to that form) or answered otherwise than refused.
+    int withPasswordForms(const QString &password, QByteArray *taken, int refused,
+                          const std::function<int(const QByteArray &)> &command);
 
     // The user's operation has ended, said from any thread (the window calls
     // it directly: the worker may be waiting on the line, where no queued call
